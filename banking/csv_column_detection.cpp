@@ -405,11 +405,12 @@ constexpr size_t kShownNumber = 60;
 // Rows of the sample looked at for the account its own-account column names.
 constexpr size_t kOwnColumnRowsLookedAt = 200;
 
-// Whether the cell of `column` is filled and names one and the same account
-// on every row of `rows` that is no balance line; each different cell read
-// once.
-bool NamesOneAccountOnEveryRow(const std::vector<std::vector<std::string>>& rows, size_t column,
-                               const CCsvColumnFormat& format, size_t columnFields) {
+// Whether the cell of `column` is filled and names an account on every row
+// of `rows` that is no balance line, and (`sameAccount`) one and the same
+// account on all of them; each different cell read once.
+bool NamesAnAccountOnEveryRow(const std::vector<std::vector<std::string>>& rows, size_t column,
+                              const CCsvColumnFormat& format, size_t columnFields,
+                              bool sameAccount) {
   std::string account;
   std::set<std::string_view> seen;
   bool any = false;
@@ -427,7 +428,7 @@ bool NamesOneAccountOnEveryRow(const std::vector<std::vector<std::string>>& rows
     const std::string& number = statement->found.number;
     if (account.empty()) {
       account = number;
-    } else if (CompareAccounts(account, number) != kSameAccount) {
+    } else if (sameAccount && CompareAccounts(account, number) != kSameAccount) {
       return false;
     }
   }
@@ -442,11 +443,14 @@ bool NamesOneAccountOnEveryRow(const std::vector<std::vector<std::string>>& rows
 // the same account on every row of the sample. Beside "Auftragskonto",
 // under an account named above the columns or after the payee's name, a
 // column so titled is the counterparty's; a sample whose rows name several
-// accounts, or leave the cell empty, cannot tell. -1 when none.
+// accounts, or leave the cell empty, cannot tell. Without `sameAccount`
+// the rows may name several accounts: the column that would be so placed
+// but for that. -1 when none.
 int NumberColumnBeforeTheFields(const std::vector<std::string>& lines,
                                 const CCsvImportSettings& settings,
                                 const std::vector<std::string>& titles,
-                                const std::vector<std::vector<std::string>>& rows) {
+                                const std::vector<std::vector<std::string>>& rows,
+                                bool sameAccount) {
   if (std::any_of(titles.begin(), titles.end(), [](const std::string& title) {
         return NamesOwnAccountColumn(title) && StatementLabelOf(title) != kHolderLabel;
       })) {
@@ -459,7 +463,7 @@ int NumberColumnBeforeTheFields(const std::vector<std::string>& lines,
   size_t column = 0;
   while (column < firstField &&
          !(TitledWithAnAccountWordAlone(titles[column]) &&
-           NamesOneAccountOnEveryRow(rows, column, settings.m_format, titles.size()))) {
+           NamesAnAccountOnEveryRow(rows, column, settings.m_format, titles.size(), sameAccount))) {
     ++column;
   }
   if (column >= firstField) return -1;
@@ -472,6 +476,18 @@ int NumberColumnBeforeTheFields(const std::vector<std::string>& lines,
   return static_cast<int>(column);
 }
 
+// The rows of the sample looked at for the own-account column, split.
+std::vector<std::vector<std::string>> SampleRows(const std::vector<std::string>& lines,
+                                                 const CCsvImportSettings& settings) {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = static_cast<size_t>(settings.m_firstDataLine);
+       i < lines.size() && rows.size() < kOwnColumnRowsLookedAt; ++i) {
+    if (lines[i].find_first_not_of(" \t") == std::string::npos) continue;
+    rows.push_back(SplitCsvLine(lines[i], settings.m_separator));
+  }
+  return rows;
+}
+
 }  // namespace
 
 int FindOwnAccountColumn(const std::vector<std::string>& lines,
@@ -479,12 +495,7 @@ int FindOwnAccountColumn(const std::vector<std::string>& lines,
   const std::string columnLine = GetSampleColumnLine(lines, settings);
   if (columnLine.empty()) return -1;
   const std::vector<std::string> titles = SplitCsvLine(columnLine, settings.m_separator);
-  std::vector<std::vector<std::string>> rows;
-  for (size_t i = static_cast<size_t>(settings.m_firstDataLine);
-       i < lines.size() && rows.size() < kOwnColumnRowsLookedAt; ++i) {
-    if (lines[i].find_first_not_of(" \t") == std::string::npos) continue;
-    rows.push_back(SplitCsvLine(lines[i], settings.m_separator));
-  }
+  const std::vector<std::vector<std::string>> rows = SampleRows(lines, settings);
   // A payer's account column beside a payee's ("Auftraggeberkonto" and
   // "Empfängerkonto") is the account's own on some rows and the
   // counterparty's on others.
@@ -519,7 +530,16 @@ int FindOwnAccountColumn(const std::vector<std::string>& lines,
       foundIban = iban;
     }
   }
-  return found >= 0 ? found : NumberColumnBeforeTheFields(lines, settings, titles, rows);
+  return found >= 0 ? found : NumberColumnBeforeTheFields(lines, settings, titles, rows, true);
+}
+
+int FindUnplacedAccountColumn(const std::vector<std::string>& lines,
+                              const CCsvImportSettings& settings) {
+  const std::string columnLine = GetSampleColumnLine(lines, settings);
+  if (columnLine.empty() || FindOwnAccountColumn(lines, settings) >= 0) return -1;
+  return NumberColumnBeforeTheFields(lines, settings,
+                                     SplitCsvLine(columnLine, settings.m_separator),
+                                     SampleRows(lines, settings), false);
 }
 
 void AddOwnAccountColumn(const std::vector<std::vector<std::string>>& rows, int32_t column,

@@ -61,6 +61,15 @@ bool NamesOwnAccountColumn(std::string_view title);
 // naming several accounts) decides nothing.
 int FindOwnAccountColumn(const std::vector<std::string>& lines, const CCsvImportSettings& settings);
 
+// A column the program cannot place, where FindOwnAccountColumn finds
+// none: one that meets every condition of its account-word-alone step
+// (titled with an account word alone, before every field the profile
+// reads, nothing else in the file naming the own account, every cell
+// filled and naming an account) but that its rows name several accounts.
+// Whether the file is the account's, only its user can say. -1 when none.
+int FindUnplacedAccountColumn(const std::vector<std::string>& lines,
+                              const CCsvImportSettings& settings);
+
 // Appends to `accountLines` what the rows' own-account column (`column`,
 // titled `title`) says of the account: each different cell once (a large
 // file repeats the same), read as a value under a number label

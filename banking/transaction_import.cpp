@@ -209,6 +209,63 @@ std::string AccountAsWritten(const CsvAccountStatement& line) {
   return line.written;
 }
 
+// How a statement compares with the account the account knows (`known`,
+// not empty): unclear where it names no number or one an earlier version
+// read of the same line.
+AccountMatch MatchOfStatement(const std::string& known, const AccountStatement& statement) {
+  const std::string& named = statement.found.number;
+  if (named.empty() || KnowsAnEarlierRead(known, statement.found)) return kAccountUnclear;
+  return CompareAccounts(known, named);
+}
+
+// The refusal of a file one of whose statements, read without doubt, names
+// another account than the one the account knows (`known`), naming it as
+// the file writes it; none where the account knows no number.
+std::optional<ImportResult> RefuseCertainOther(const CsvAccountLines& accountLines,
+                                               const std::string& known) {
+  if (known.empty()) return std::nullopt;
+  for (const CsvAccountStatement& line : accountLines.statements) {
+    if (line.statement.certain && MatchOfStatement(known, line.statement) == kOtherAccount) {
+      return OtherAccountFileRefusal(AccountAsWritten(line), known);
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether a file whose rows name several accounts in a column the program
+// cannot place as the account's own or the counterparty's
+// (FindUnplacedAccountColumn; `columnLines` what AddOwnAccountColumn read
+// of it) is this account's: a row naming, without doubt, another account
+// than the one the account knows is refused as in the own-account column;
+// else the file is asked showing the rows' accounts as the file writes
+// them, unless the user chose that very list now (`chosen`). The column
+// teaches the account nothing: "Ja" takes the rows as a file naming no
+// account.
+std::optional<ImportResult> CheckUnplacedColumn(const CsvAccountLines& columnLines,
+                                                const std::string& known,
+                                                const std::string& chosen) {
+  if (auto refused = RefuseCertainOther(columnLines, known)) return refused;
+  std::vector<std::string> numbers;
+  std::string shown;
+  for (const CsvAccountStatement& line : columnLines.statements) {
+    const std::string& number = line.statement.found.number;
+    if (line.statement.otherOnly || number.empty()) continue;
+    if (std::any_of(numbers.begin(), numbers.end(), [&number](const std::string& n) {
+          return CompareAccounts(n, number) != kOtherAccount;
+        })) {
+      continue;
+    }
+    numbers.push_back(number);
+    if (numbers.size() > kListedRowAccounts) {
+      shown += " | ...";
+      break;
+    }
+    shown += (shown.empty() ? "" : " | ") + AccountAsWritten(line);
+  }
+  if (shown.empty() || chosen == shown) return std::nullopt;
+  return AskWhetherOwnAccount({shown}, known);
+}
+
 // One statement of a CSV file's account lines the account cannot take
 // without a question: as the question shows it, and the form a "Ja"
 // confirms.
@@ -260,15 +317,9 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
       std::any_of(accountLines.statements.begin(), accountLines.statements.end(),
                   [](const CsvAccountStatement& s) { return !s.statement.otherOnly; });
   const auto matchOf = [&known](const AccountStatement& statement) {
-    const std::string& named = statement.found.number;
-    if (named.empty() || KnowsAnEarlierRead(known, statement.found)) return kAccountUnclear;
-    return CompareAccounts(known, named);
+    return MatchOfStatement(known, statement);
   };
-  for (const CsvAccountStatement& line : accountLines.statements) {
-    if (line.statement.certain && matchOf(line.statement) == kOtherAccount) {
-      return OtherAccountFileRefusal(AccountAsWritten(line), known);
-    }
-  }
+  if (auto refused = RefuseCertainOther(accountLines, known)) return refused;
   std::vector<UnclearStatement> unclear;
   std::vector<UnclearStatement> toldBefore;
   for (const CsvAccountStatement& line : accountLines.statements) {
@@ -575,23 +626,32 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   const size_t aboveCount = accountLines.statements.size();
   const bool numberAbove = !accountLines.number.empty();
   int32_t ownColumn = settings.m_ownAccountColumn;
-  // A profile stored before the program kept the column names none: the
-  // file's own column line tells it, by the rules of the set-up, so that an
-  // account set up earlier does not take another account's rows unseen.
+  // A profile stored before the program kept the column, or set up from a
+  // sample that could not tell, names none: the file's own column line
+  // tells it, by the rules of the set-up, so that the account does not take
+  // another account's rows unseen. A column those rules cannot place for
+  // its rows naming several accounts is asked about.
+  int32_t unplacedColumn = -1;
   if (ownColumn < 0 && !columnLine.empty()) {
     CCsvImportSettings asInFile = settings;
     asInFile.m_firstDataLine = static_cast<int32_t>(first);
     ownColumn = FindOwnAccountColumn(lines, asInFile);
+    if (ownColumn < 0) unplacedColumn = FindUnplacedAccountColumn(lines, asInFile);
   }
-  if (ownColumn >= 0 && accountLines.tooLongNumber.empty()) {
+  const int32_t readColumn = ownColumn >= 0 ? ownColumn : unplacedColumn;
+  CsvAccountLines unplacedLines;
+  if (readColumn >= 0 && accountLines.tooLongNumber.empty()) {
     std::vector<std::vector<std::string>> rows;
     for (size_t index = static_cast<size_t>(first); index < records.size(); ++index) {
       if (!IsCsvBalanceLine(format, records[index], columnFields)) rows.push_back(records[index]);
     }
     const std::vector<std::string> titles = SplitCsvLine(columnLine, settings.m_separator);
-    const size_t column = static_cast<size_t>(ownColumn);
-    AddOwnAccountColumn(rows, ownColumn, column < titles.size() ? titles[column] : std::string(),
-                        accountLines);
+    const size_t column = static_cast<size_t>(readColumn);
+    AddOwnAccountColumn(rows, readColumn, column < titles.size() ? titles[column] : std::string(),
+                        ownColumn >= 0 ? accountLines : unplacedLines);
+    if (!unplacedLines.tooLongNumber.empty()) {
+      accountLines.tooLongNumber = unplacedLines.tooLongNumber;
+    }
   }
   // An account line longer than any bank writes names no account: the
   // import stops before anything is compared, learned or stored.
@@ -599,6 +659,11 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
     ImportResult refused = Failure(kImportAccountIdTooLong, kTextAccountIdTooLong);
     refused.argument = foundation::EscapeMarkup(accountLines.tooLongNumber);
     return refused;
+  }
+  if (unplacedColumn >= 0) {
+    if (auto asked = CheckUnplacedColumn(unplacedLines, settings.m_accountNumber, chosenAccount)) {
+      return *asked;
+    }
   }
   // Rows naming several accounts, of which the account knows none as its
   // own, may be anyone's: the file is refused naming them.

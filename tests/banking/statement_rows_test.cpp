@@ -310,6 +310,13 @@ TEST_F(StatementRows, AnAccountWordAloneNamesTheOwnAccountOnlyWhereTheFileTellsI
     EXPECT_EQ(next.status, kImportDone) << next.messageId << " " << next.argument;
     EXPECT_EQ(StoredCountOf(account), c.next.size());
     EXPECT_EQ(account.m_csv.m_accountNumber, c.known);
+    // Set up from a sample of several payees, the next such file as well.
+    CBankingKonto several = SetUpFrom(FileOf(c.layout, c.next));
+    EXPECT_EQ(several.m_csv.m_accountNumber, c.known);
+    const ImportResult again =
+        ImportTransactionFile(several, WriteImportFile("konto.csv", FileOf(c.layout, c.next)));
+    EXPECT_EQ(again.status, kImportDone) << again.messageId << " " << again.argument;
+    EXPECT_EQ(StoredCountOf(several), c.next.size());
   }
 
   // The user reads "IBAN Auftraggeberkonto" as the counterparty's IBAN.
@@ -326,6 +333,73 @@ TEST_F(StatementRows, AnAccountWordAloneNamesTheOwnAccountOnlyWhereTheFileTellsI
       account, WriteImportFile("konto.csv", FileOf(mapped, {kOther, "DE12500105170648489890"})));
   EXPECT_EQ(next.status, kImportDone) << next.messageId << " " << next.argument;
   EXPECT_EQ(StoredCountOf(account), 2u);
+}
+
+// Fault guarded: a profile that kept no own-account column (stored by an
+// earlier version, or set up from a sample whose rows named two accounts)
+// looks for the column in each file; a private bank's file whose rows mix
+// two accounts under "Kontonummer" found none, counted as naming no
+// account and was stored. Such a column, which would be the account's own
+// but for its rows naming several accounts, cannot be placed: the file is
+// asked showing the rows' accounts, "Ja" stores it and teaches nothing,
+// "Nein" stores nothing; where the account knows a number, a row naming
+// another is refused as in the own-account column. The user's own files
+// stay taken.
+TEST_F(StatementRows, RowsMixingAccountsUnderAnAccountWordAloneAreNeverTakenUnasked) {
+  const Layout& privateBank = kLayouts[3];
+  ASSERT_STREQ(privateBank.name, "private bank");
+  const std::string third = "0648489890";
+  const std::string mixed = WriteImportFile(
+      "gemischt.csv", FileOf(privateBank, {kOwnNumber, kOtherNumber, kOwnNumber, third}));
+  const std::string shown = std::string(kOwnNumber) + " | " + kOtherNumber + " | " + third;
+
+  CBankingKonto own = SetUpFrom(FileOf(privateBank, {kOwnNumber, kOwnNumber}));
+  ASSERT_EQ(own.m_csv.m_ownAccountColumn, 0);
+  CBankingKonto earlier = own;
+  earlier.m_csv.m_ownAccountColumn = -1;
+  earlier.m_csv.m_accountNumber.clear();
+  const CBankingKonto fromMixedSample = SetUpFrom(FileOf(privateBank, {kOwnNumber, kOtherNumber}));
+  ASSERT_EQ(fromMixedSample.m_csv.m_ownAccountColumn, -1);
+  ASSERT_EQ(fromMixedSample.m_csv.m_accountNumber, "");
+  for (const CBankingKonto& start : {earlier, fromMixedSample}) {
+    CBankingKonto account = start;
+    const ImportResult asked = ImportTransactionFile(account, mixed);
+    EXPECT_EQ(asked.status, kImportChooseAccount);
+    EXPECT_EQ(asked.messageId, 29991u);
+    EXPECT_EQ(asked.accounts, std::vector<std::string>{shown});
+    // Unanswered ("Nein"): nothing stored or learnt.
+    EXPECT_EQ(StoredCountOf(account), 0u);
+    EXPECT_EQ(account.m_csv.m_accountNumber, "");
+    // "Ja" stores the rows and teaches the account no number.
+    EXPECT_EQ(ImportTransactionFile(account, mixed, false, shown).status, kImportDone);
+    EXPECT_EQ(StoredCountOf(account), 4u);
+    EXPECT_EQ(account.m_csv.m_accountNumber, "");
+    EXPECT_TRUE(account.m_csv.m_confirmedForms.empty());
+    EXPECT_EQ(ImportTransactionFile(account, mixed).status, kImportChooseAccount);
+  }
+
+  // An earlier profile whose account knows its number refuses a row naming
+  // another, whichever row it is, and takes its own files as before.
+  CBankingKonto known = SetUpFrom(FileOf(privateBank, {kOwnNumber}));
+  ASSERT_EQ(known.m_csv.m_accountNumber, kOwnNumber);
+  known.m_csv.m_ownAccountColumn = -1;
+  for (const std::vector<std::string>& cells :
+       {std::vector<std::string>{kOwnNumber, kOtherNumber},
+        std::vector<std::string>{kOtherNumber, kOwnNumber, kOwnNumber}}) {
+    const ImportResult refused =
+        ImportTransactionFile(known, WriteImportFile("konto.csv", FileOf(privateBank, cells)));
+    EXPECT_EQ(refused.status, kImportOtherAccounts);
+    EXPECT_EQ(refused.messageId, 29967u);
+    EXPECT_EQ(refused.argument, kOtherNumber);
+    EXPECT_EQ(refused.secondArgument, kOwnNumber);
+    EXPECT_EQ(StoredCountOf(known), 0u);
+  }
+  EXPECT_EQ(ImportTransactionFile(
+                known, WriteImportFile("konto.csv", FileOf(privateBank, {kOwnNumber, kOwnNumber})))
+                .status,
+            kImportDone);
+  EXPECT_EQ(StoredCountOf(known), 2u);
+  EXPECT_EQ(known.m_csv.m_accountNumber, kOwnNumber);
 }
 
 // Fault guarded: the set-up learned no number from a layout that writes the
