@@ -542,6 +542,14 @@ int FindUnplacedAccountColumn(const std::vector<std::string>& lines,
                                      SampleRows(lines, settings), false);
 }
 
+std::vector<int32_t> FindCardColumns(const std::vector<std::string>& titles) {
+  std::vector<int32_t> columns;
+  for (size_t column = 0; column < titles.size(); ++column) {
+    if (IsCardLabel(TrimCsvField(titles[column]))) columns.push_back(static_cast<int32_t>(column));
+  }
+  return columns;
+}
+
 void AddOwnAccountColumn(const std::vector<std::vector<std::string>>& rows, int32_t column,
                          std::string_view title, CsvAccountLines& accountLines) {
   if (column < 0) return;

@@ -70,6 +70,10 @@ int FindOwnAccountColumn(const std::vector<std::string>& lines, const CCsvImport
 int FindUnplacedAccountColumn(const std::vector<std::string>& lines,
                               const CCsvImportSettings& settings);
 
+// The columns whose title names a card ("Kartennummer", "Kreditkarte"),
+// where a card account's export writes the card of each row.
+std::vector<int32_t> FindCardColumns(const std::vector<std::string>& titles);
+
 // Appends to `accountLines` what the rows' own-account column (`column`,
 // titled `title`) says of the account: each different cell once (a large
 // file repeats the same), read as a value under a number label

@@ -209,42 +209,15 @@ std::string AccountAsWritten(const CsvAccountStatement& line) {
   return line.written;
 }
 
-// How a statement compares with the account the account knows (`known`,
-// not empty): unclear where it names no number or one an earlier version
-// read of the same line.
-AccountMatch MatchOfStatement(const std::string& known, const AccountStatement& statement) {
-  const std::string& named = statement.found.number;
-  if (named.empty() || KnowsAnEarlierRead(known, statement.found)) return kAccountUnclear;
-  return CompareAccounts(known, named);
-}
-
-// The refusal of a file one of whose statements, read without doubt, names
-// another account than the one the account knows (`known`), naming it as
-// the file writes it; none where the account knows no number.
-std::optional<ImportResult> RefuseCertainOther(const CsvAccountLines& accountLines,
-                                               const std::string& known) {
-  if (known.empty()) return std::nullopt;
-  for (const CsvAccountStatement& line : accountLines.statements) {
-    if (line.statement.certain && MatchOfStatement(known, line.statement) == kOtherAccount) {
-      return OtherAccountFileRefusal(AccountAsWritten(line), known);
-    }
-  }
-  return std::nullopt;
-}
-
-// Whether a file whose rows name several accounts in a column the program
-// cannot place as the account's own or the counterparty's
+// The question about a file whose rows name several accounts in a column
+// the program cannot place as the account's own or the counterparty's
 // (FindUnplacedAccountColumn; `columnLines` what AddOwnAccountColumn read
-// of it) is this account's: a row naming, without doubt, another account
-// than the one the account knows is refused as in the own-account column;
-// else the file is asked showing the rows' accounts as the file writes
-// them, unless the user chose that very list now (`chosen`). The column
-// teaches the account nothing: "Ja" takes the rows as a file naming no
-// account.
-std::optional<ImportResult> CheckUnplacedColumn(const CsvAccountLines& columnLines,
-                                                const std::string& known,
-                                                const std::string& chosen) {
-  if (auto refused = RefuseCertainOther(columnLines, known)) return refused;
+// of it), for an account that knows no number: it shows the rows'
+// accounts as the file writes them, unless the user chose that very list
+// now (`chosen`). The column teaches the account nothing: "Ja" takes the
+// rows as a file naming no account.
+std::optional<ImportResult> AskAboutUnplacedColumn(const CsvAccountLines& columnLines,
+                                                   const std::string& chosen) {
   std::vector<std::string> numbers;
   std::string shown;
   for (const CsvAccountStatement& line : columnLines.statements) {
@@ -263,7 +236,7 @@ std::optional<ImportResult> CheckUnplacedColumn(const CsvAccountLines& columnLin
     shown += (shown.empty() ? "" : " | ") + AccountAsWritten(line);
   }
   if (shown.empty() || chosen == shown) return std::nullopt;
-  return AskWhetherOwnAccount({shown}, known);
+  return AskWhetherOwnAccount({shown}, {});
 }
 
 // One statement of a CSV file's account lines the account cannot take
@@ -317,9 +290,15 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
       std::any_of(accountLines.statements.begin(), accountLines.statements.end(),
                   [](const CsvAccountStatement& s) { return !s.statement.otherOnly; });
   const auto matchOf = [&known](const AccountStatement& statement) {
-    return MatchOfStatement(known, statement);
+    const std::string& named = statement.found.number;
+    if (named.empty() || KnowsAnEarlierRead(known, statement.found)) return kAccountUnclear;
+    return CompareAccounts(known, named);
   };
-  if (auto refused = RefuseCertainOther(accountLines, known)) return refused;
+  for (const CsvAccountStatement& line : accountLines.statements) {
+    if (line.statement.certain && matchOf(line.statement) == kOtherAccount) {
+      return OtherAccountFileRefusal(AccountAsWritten(line), known);
+    }
+  }
   std::vector<UnclearStatement> unclear;
   std::vector<UnclearStatement> toldBefore;
   for (const CsvAccountStatement& line : accountLines.statements) {
@@ -638,20 +617,55 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
     ownColumn = FindOwnAccountColumn(lines, asInFile);
     if (ownColumn < 0) unplacedColumn = FindUnplacedAccountColumn(lines, asInFile);
   }
-  const int32_t readColumn = ownColumn >= 0 ? ownColumn : unplacedColumn;
+  const std::string& known = settings.m_accountNumber;
+  const std::vector<std::string> titles = SplitCsvLine(columnLine, settings.m_separator);
+  const auto titleOf = [&titles](int32_t column) {
+    return column >= 0 && static_cast<size_t>(column) < titles.size()
+               ? titles[static_cast<size_t>(column)]
+               : std::string();
+  };
+  // A card account's export may write a card on each row under a card
+  // label ("Kartennummer"), wherever the column stands.
+  std::vector<int32_t> cardColumns;
+  if (IsCardNumber(known)) {
+    cardColumns = FindCardColumns(titles);
+    std::erase(cardColumns, ownColumn);
+  }
   CsvAccountLines unplacedLines;
-  if (readColumn >= 0 && accountLines.tooLongNumber.empty()) {
+  if ((ownColumn >= 0 || unplacedColumn >= 0 || !cardColumns.empty()) &&
+      accountLines.tooLongNumber.empty()) {
     std::vector<std::vector<std::string>> rows;
     for (size_t index = static_cast<size_t>(first); index < records.size(); ++index) {
       if (!IsCsvBalanceLine(format, records[index], columnFields)) rows.push_back(records[index]);
     }
-    const std::vector<std::string> titles = SplitCsvLine(columnLine, settings.m_separator);
-    const size_t column = static_cast<size_t>(readColumn);
-    AddOwnAccountColumn(rows, readColumn, column < titles.size() ? titles[column] : std::string(),
-                        ownColumn >= 0 ? accountLines : unplacedLines);
-    if (!unplacedLines.tooLongNumber.empty()) {
-      accountLines.tooLongNumber = unplacedLines.tooLongNumber;
+    AddOwnAccountColumn(rows, ownColumn, titleOf(ownColumn), accountLines);
+    // The rows of a column the program cannot place, and a card account's
+    // rows' cards, are statements of the file's account that teach it no
+    // number unasked: an account that knows its number compares them as
+    // account lines (one that knows none is asked below). A card other than the one the account
+    // knows, even one differing in a digit both show, may be a partner card on the same account's
+    // statement: asked, never refused.
+    std::vector<CsvAccountLines> named(cardColumns.size() + 1);
+    AddOwnAccountColumn(rows, unplacedColumn, titleOf(unplacedColumn), named[0]);
+    for (size_t i = 0; i < cardColumns.size(); ++i) {
+      AddOwnAccountColumn(rows, cardColumns[i], titleOf(cardColumns[i]), named[i + 1]);
+      ReadCardEndsFor(named[i + 1], known);
+      for (CsvAccountStatement& line : named[i + 1].statements) {
+        AccountStatement& statement = line.statement;
+        statement.certain = statement.certain && !statement.found.number.empty() &&
+                            CompareAccounts(known, statement.found.number) == kSameAccount;
+      }
     }
+    for (const CsvAccountLines& column : named) {
+      if (!column.tooLongNumber.empty() && accountLines.tooLongNumber.empty()) {
+        accountLines.tooLongNumber = column.tooLongNumber;
+      }
+      if (!known.empty()) {
+        accountLines.statements.insert(accountLines.statements.end(), column.statements.begin(),
+                                       column.statements.end());
+      }
+    }
+    unplacedLines = std::move(named[0]);
   }
   // An account line longer than any bank writes names no account: the
   // import stops before anything is compared, learned or stored.
@@ -660,10 +674,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
     refused.argument = foundation::EscapeMarkup(accountLines.tooLongNumber);
     return refused;
   }
-  if (unplacedColumn >= 0) {
-    if (auto asked = CheckUnplacedColumn(unplacedLines, settings.m_accountNumber, chosenAccount)) {
-      return *asked;
-    }
+  if (unplacedColumn >= 0 && known.empty()) {
+    if (auto asked = AskAboutUnplacedColumn(unplacedLines, chosenAccount)) return *asked;
   }
   // Rows naming several accounts, of which the account knows none as its
   // own, may be anyone's: the file is refused naming them.

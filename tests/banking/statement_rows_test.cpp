@@ -402,6 +402,78 @@ TEST_F(StatementRows, RowsMixingAccountsUnderAnAccountWordAloneAreNeverTakenUnas
   EXPECT_EQ(known.m_csv.m_accountNumber, kOwnNumber);
 }
 
+// Fault guarded: a card account took, without a question, a file whose
+// rows name another card under "Kartennummer" (a column no account line
+// was read from). A card in the rows that differs in a digit both show
+// from the card the account knows is another card, but a card account's
+// export may list a partner card of the same account: asked, never
+// refused, wherever the column stands; "Ja" stores the rows and the
+// account keeps its card. The own card's rows, and rows of no card, stay
+// taken; an account that knows no card reads such a column as before.
+TEST_F(StatementRows, ACardAccountAsksAboutAnotherCardInItsRows) {
+  constexpr char kCard[] = "4748********5521";
+  constexpr char kPartner[] = "4748********7788";
+  // The card's column after the date, before it, and last.
+  const Layout placements[] = {
+      {"after the date", "Buchungstag;Kartennummer;Beschreibung;Betrag",
+       "{d}.01.2024;{a};Kauf {n};-12,00", -1},
+      {"first", "Kartennummer;Buchungstag;Beschreibung;Betrag", "{a};{d}.01.2024;Kauf {n};-12,00",
+       -1},
+      {"last", "Buchungstag;Beschreibung;Betrag;Kreditkartennummer",
+       "{d}.01.2024;Kauf {n};-12,00;{a}", -1},
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> cards;
+    bool asked;
+  } files[] = {
+      {"another card", {kPartner, kPartner}, true},
+      {"own and another card", {kCard, kPartner}, true},
+      {"another card's masked form", {"************7788"}, true},
+      {"the own card", {kCard, kCard}, false},
+      {"the own card and rows of none", {"", kCard, ""}, false},
+  };
+  const std::string above = std::string("Kreditkarte:;") + kCard + "\r\n\r\n";
+  for (const Layout& card : placements) {
+    for (const auto& file : files) {
+      for (const bool withAbove : {false, true}) {
+        SCOPED_TRACE(std::string(card.name) + ": " + file.name +
+                     (withAbove ? ", own card above" : ""));
+        CBankingKonto account = SetUpFrom(above + FileOf(card, {kCard, kCard}));
+        ASSERT_EQ(account.m_csv.m_accountNumber, kCard);
+        const std::string path =
+            WriteImportFile("karte.csv", (withAbove ? above : "") + FileOf(card, file.cards));
+        const ImportResult result = ImportTransactionFile(account, path);
+        if (!file.asked) {
+          EXPECT_EQ(result.status, kImportDone) << result.messageId << " " << result.argument;
+          EXPECT_EQ(StoredCountOf(account), file.cards.size());
+          continue;
+        }
+        EXPECT_EQ(result.status, kImportChooseAccount);
+        EXPECT_EQ(result.messageId, 29990u);
+        ASSERT_EQ(result.accounts.size(), 1u);
+        EXPECT_NE(result.accounts[0].find("7788"), std::string::npos) << result.accounts[0];
+        EXPECT_EQ(StoredCountOf(account), 0u);
+        EXPECT_EQ(ImportTransactionFile(account, path, false, result.accounts[0]).status,
+                  kImportDone);
+        EXPECT_EQ(StoredCountOf(account), file.cards.size());
+        EXPECT_EQ(account.m_csv.m_accountNumber, kCard);
+      }
+    }
+    // An account that knows an IBAN, or no number, reads the column as
+    // before: its cards name no account of it.
+    for (const char* known : {"IBAN:;DE44500105175407324931\r\n\r\n", ""}) {
+      SCOPED_TRACE(std::string(card.name) + ": " + known);
+      CBankingKonto account = SetUpFrom(known + FileOf(card, {kCard, kCard}));
+      EXPECT_EQ(ImportTransactionFile(account,
+                                      WriteImportFile("konto.csv", FileOf(card, {kPartner, kCard})))
+                    .status,
+                kImportDone);
+      EXPECT_EQ(StoredCountOf(account), 2u);
+    }
+  }
+}
+
 // Fault guarded: the set-up learned no number from a layout that writes the
 // account only in its rows, and kept no column to compare. It learns the
 // sample's number and keeps the column; a sample whose rows name two
